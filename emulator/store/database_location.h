@@ -21,4 +21,13 @@ inline std::string ServerDatabaseName(std::string_view uri) {
   return name.empty() ? "korvel" : std::string(name);
 }
 
+// `text` with every password taken out of the server URIs it holds: the one
+// after the user name ("postgresql://jdoe:secret@host" shows as
+// "postgresql://jdoe@host") and the "password" and "sslpassword" parameters
+// of the query. A URI ends at white space, a quote or the end of the text.
+// Everything else is left as it is, so a message or a location can be
+// passed through it whole: this is the one place that keeps passwords out of
+// what vtx prints.
+std::string WithoutPasswords(std::string_view text);
+
 }  // namespace vtx::emu
