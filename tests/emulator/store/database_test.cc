@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "emulator/store/database_location.h"
+
 #include <string>
 #include <vector>
 
@@ -61,6 +63,25 @@ TEST_F(DatabaseTest, ManyDistinctTextsStillRunAndWritesSeeTheSchemaChange) {
   db_.Exec("ALTER TABLE T ADD COLUMN EXTRA TEXT");
   db_.Prepare("INSERT INTO T (ID, NAME) VALUES (4, 'four')").Run();
   EXPECT_EQ(NamesAbove(2), (std::vector<std::string>{"three", "four"}));
+}
+
+// Passwords leave every URI a text holds, wherever they were written, and
+// nothing else of the text changes.
+TEST(WithoutPasswordsTest, TakesEveryPasswordOutOfEveryUriInAText) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"postgresql://jdoe:s3cret@dbhost/korvel", "postgresql://jdoe@dbhost/korvel"},
+      {"postgres://jdoe:s%40cret@dbhost:5433/korvel?sslmode=require",
+       "postgres://jdoe@dbhost:5433/korvel?sslmode=require"},
+      {"postgresql:///korvel?host=/run/pg&password=s3cret&application_name=vtx",
+       "postgresql:///korvel?host=/run/pg&application_name=vtx"},
+      {"postgresql://:s3cret@/k?password=a&sslpassword=b", "postgresql://@/k"},
+      {"postgresql://jdoe@host/k?passwordx=1", "postgresql://jdoe@host/k?passwordx=1"},
+      {"postgresql://host/k:v@x", "postgresql://host/k:v@x"},
+      {"not expected: postgresql://u:p@h/d, \"postgres://u:q@h\" and /tmp/a:b@c",
+       "not expected: postgresql://u@h/d, \"postgres://u@h\" and /tmp/a:b@c"},
+      {"user:secret@host", "user:secret@host"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(WithoutPasswords(text), shown) << text;
 }
 
 }  // namespace
