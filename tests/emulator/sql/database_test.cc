@@ -1,0 +1,88 @@
+#include "emulator/sql/database.h"
+
+#include <gtest/gtest.h>
+
+#include "emulator/sql/database_location.h"
+
+#include <string>
+#include <vector>
+
+namespace vtx::emu {
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_.Exec("CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME TEXT)");
+    db_.Exec("INSERT INTO T VALUES (1, 'one'), (2, 'two'), (3, 'three')");
+  }
+
+  std::vector<std::string> NamesAbove(int64_t id) {
+    std::vector<std::string> names;
+    Statement s = db_.Prepare("SELECT NAME FROM T WHERE ID > ? ORDER BY ID");
+    s.BindInt(1, id);
+    while (s.Step()) names.push_back(s.Text(0));
+    return names;
+  }
+
+  Database db_{":memory:"};
+};
+
+// A statement is taken back after use and handed out again for the same text:
+// each use must start from the first row with no binding left over.
+TEST_F(DatabaseTest, ReusedStatementsStartAfreshEveryTime) {
+  EXPECT_EQ(NamesAbove(1), (std::vector<std::string>{"two", "three"}));
+  {
+    // Abandoned after its first row: the next use must not continue it.
+    Statement s = db_.Prepare("SELECT NAME FROM T WHERE ID > ? ORDER BY ID");
+    s.BindInt(1, 0);
+    ASSERT_TRUE(s.Step());
+  }
+  EXPECT_EQ(NamesAbove(2), (std::vector<std::string>{"three"}));
+  Statement unbound = db_.Prepare("SELECT NAME FROM T WHERE ID > ? ORDER BY ID");
+  EXPECT_FALSE(unbound.Step()) << "a binding of an earlier use was kept";
+}
+
+TEST_F(DatabaseTest, TheSameTextMayRunTwiceAtOnce) {
+  Statement outer = db_.Prepare("SELECT ID FROM T ORDER BY ID");
+  int64_t pairs = 0;
+  while (outer.Step()) {
+    Statement inner = db_.Prepare("SELECT ID FROM T ORDER BY ID");
+    while (inner.Step()) ++pairs;
+  }
+  EXPECT_EQ(pairs, 9);
+}
+
+TEST_F(DatabaseTest, ManyDistinctTextsStillRunAndWritesSeeTheSchemaChange) {
+  for (int i = 0; i < 600; ++i) {
+    Statement s = db_.Prepare("SELECT " + std::to_string(i));
+    ASSERT_TRUE(s.Step());
+    EXPECT_EQ(s.Int(0), i);
+  }
+  EXPECT_EQ(NamesAbove(2).size(), 1u);
+  db_.Exec("ALTER TABLE T ADD COLUMN EXTRA TEXT");
+  db_.Prepare("INSERT INTO T (ID, NAME) VALUES (4, 'four')").Run();
+  EXPECT_EQ(NamesAbove(2), (std::vector<std::string>{"three", "four"}));
+}
+
+// Passwords leave every URI a text holds, wherever they were written, and
+// nothing else of the text changes.
+TEST(WithoutPasswordsTest, TakesEveryPasswordOutOfEveryUriInAText) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"postgresql://jdoe:s3cret@dbhost/korvel", "postgresql://jdoe@dbhost/korvel"},
+      {"postgres://jdoe:s%40cret@dbhost:5433/korvel?sslmode=require",
+       "postgres://jdoe@dbhost:5433/korvel?sslmode=require"},
+      {"postgresql:///korvel?host=/run/pg&password=s3cret&application_name=vtx",
+       "postgresql:///korvel?host=/run/pg&application_name=vtx"},
+      {"postgresql://:s3cret@/k?password=a&sslpassword=b", "postgresql://@/k"},
+      {"postgresql://jdoe@host/k?passwordx=1", "postgresql://jdoe@host/k?passwordx=1"},
+      {"postgresql://host/k:v@x", "postgresql://host/k:v@x"},
+      {"not expected: postgresql://u:p@h/d, \"postgres://u:q@h\" and /tmp/a:b@c",
+       "not expected: postgresql://u@h/d, \"postgres://u@h\" and /tmp/a:b@c"},
+      {"user:secret@host", "user:secret@host"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(WithoutPasswords(text), shown) << text;
+}
+
+}  // namespace
+}  // namespace vtx::emu
