@@ -5,21 +5,48 @@
 
 namespace vtx::emu {
 
-// Whether a database argument names a PostgreSQL database (a libpq
-// connection URI) rather than an SQLite file.
-inline bool IsServerDatabase(std::string_view location) {
-  return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;
-}
+// Where a database lives, decided once from the text that names it (a
+// command's --db, a scenario run's database, a test's ":memory:"):
+// - kMemory: ":memory:" or nothing; a new SQLite database that lives as long
+//   as its connection;
+// - kPostgresql: a libpq connection URI ("postgresql://..." or
+//   "postgres://...");
+// - kSqliteUri: a text that starts with "file:" (an SQLite URI), opened as
+//   written; no folder of this machine is derived from it (reports do not
+//   go beside it);
+// - kFile: an SQLite file, a path of this machine.
+// A location converts from its text, so that the edge that reads the text
+// (a command line, a scenario, a test) is where it is parsed.
+// Thread-safety: a value.
+class DatabaseLocation {
+ public:
+  enum class Kind { kMemory, kFile, kSqliteUri, kPostgresql };
 
-// The database name of a server URI ("korvel" of postgresql://u@h/korvel?x=y),
-// or "korvel" when it names none.
-inline std::string ServerDatabaseName(std::string_view uri) {
-  const size_t scheme = uri.find("://");
-  const size_t slash = scheme == std::string_view::npos ? scheme : uri.find('/', scheme + 3);
-  if (slash == std::string_view::npos) return "korvel";
-  const std::string_view name = uri.substr(slash + 1, uri.find('?', slash) - slash - 1);
-  return name.empty() ? "korvel" : std::string(name);
-}
+  // A new database in memory.
+  DatabaseLocation() : DatabaseLocation(":memory:") {}
+  DatabaseLocation(std::string text);
+  DatabaseLocation(const char* text) : DatabaseLocation(std::string(text)) {}
+
+  Kind GetKind() const { return kind_; }
+  bool IsMemory() const { return kind_ == Kind::kMemory; }
+  bool IsFile() const { return kind_ == Kind::kFile; }
+  bool IsPostgresql() const { return kind_ == Kind::kPostgresql; }
+  // The text as given: what SQLite or libpq opens. A URI's password is in
+  // it: never print it (Shown is for that).
+  const std::string& Text() const { return text_; }
+  // The text as messages show it: every password taken out.
+  std::string Shown() const;
+  // The database name of a PostgreSQL URI ("korvel" of
+  // postgresql://u@h/korvel?x=y), or "korvel" when it names none.
+  std::string PostgresqlDatabaseName() const;
+
+ private:
+  std::string text_;
+  Kind kind_;
+};
+
+// Whether `text` is a PostgreSQL connection URI.
+bool IsPostgresqlUri(std::string_view text);
 
 // `text` with every password taken out of the server URIs it holds: the one
 // after the user name ("postgresql://jdoe:secret@host" shows as
