@@ -1,8 +1,14 @@
 #include "emulator/sql/database.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include <fmt/format.h>
 
 #include "emulator/sql/database_location.h"
+#include "runtime/runtime_error.h"
 
 #include <string>
 #include <tuple>
@@ -68,6 +74,49 @@ TEST_F(DatabaseTest, ManyDistinctTextsStillRunAndWritesSeeTheSchemaChange) {
 
 // Passwords leave every URI a text holds, wherever they were written, and
 // nothing else of the text changes.
+// A write that fails inside an operation is raised before the operation ends,
+// in the write's own words, and undoes that operation alone: the call's
+// earlier writes stay and commit. A server's connection sends an operation's
+// writes together, so the same on PostgreSQL when VTX_TEST_PG_CLUSTER names a
+// running cluster (its socket folder).
+TEST(CallWritesTest, AFailingWriteUndoesItsOperationAloneInItsOwnWords) {
+  std::vector<std::string> locations = {":memory:"};
+  if (const char* cluster = std::getenv("VTX_TEST_PG_CLUSTER"))
+    locations.push_back(fmt::format("postgresql:///vtx_writes_{}?host={}", ::getpid(), cluster));
+  for (const std::string& location : locations) {
+    Database db{DatabaseLocation(location)};
+    db.Exec("DROP TABLE IF EXISTS T; CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME TEXT)");
+    auto insert = [&](int id, const char* name) {
+      db.Prepare("INSERT INTO T VALUES (?, ?)").BindInt(1, id).BindText(2, name).Run();
+    };
+    db.BeginCall();
+    {
+      Database::Transaction operation(db);
+      insert(1, "one");
+      insert(2, "two");
+      db.Prepare("UPDATE T SET NAME = NAME || '.'").Run();
+      EXPECT_EQ(db.LastChanges(), 2) << location;
+      operation.Commit();
+    }
+    try {
+      Database::Transaction operation(db);
+      insert(3, "three");
+      insert(1, "one again");
+      db.Prepare("DELETE FROM T").Run();
+      operation.Commit();
+      ADD_FAILURE() << location << ": the failing write was not raised";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.Description().rfind("Database error (INSERT INTO T VALUES (?, ?)): ", 0), 0u)
+          << location << ": " << e.Description();
+    }
+    db.EndCall();
+    std::vector<std::string> names;
+    for (Statement s = db.Prepare("SELECT NAME FROM T ORDER BY ID"); s.Step();)
+      names.push_back(s.Text(0));
+    EXPECT_EQ(names, (std::vector<std::string>{"one.", "two."})) << location;
+  }
+}
+
 TEST(WithoutPasswordsTest, TakesEveryPasswordOutOfEveryUriInAText) {
   const std::pair<const char*, const char*> cases[] = {
       {"postgresql://jdoe:s3cret@dbhost/korvel", "postgresql://jdoe@dbhost/korvel"},
